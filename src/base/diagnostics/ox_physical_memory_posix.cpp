@@ -1,0 +1,14 @@
+#include "base/diagnostics/ox_physical_memory.h"
+
+#include <unistd.h>
+
+namespace ox_base {
+
+std::uint64_t PhysicalMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+}  // namespace ox_base
