@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::array<const char*, static_cast<std::size_t>(LauncherText::StatusLaunchParked) + 1> kUtf8Texts = {
+constexpr std::array<const char*, static_cast<std::size_t>(LauncherText::FileHeld) + 1> kUtf8Texts = {
     "雾港",
     "当前版本v",
     "最新版本v",
@@ -37,6 +37,8 @@ constexpr std::array<const char*, static_cast<std::size_t>(LauncherText::StatusL
     "游戏客户端无法启动：",
     // A launch waits for the archive being unpacked.
     "正在安装更新，完成后启动游戏",
+    // Followed by the file's name.
+    "文件正被其他程序使用，请关闭游戏后重新更新：",
 };
 
 }  // namespace

@@ -32,6 +32,7 @@ enum class LauncherText {
   Dot,
   ClientNotStarted,
   StatusLaunchParked,
+  FileHeld,
 };
 
 // The text in the launcher's code page.

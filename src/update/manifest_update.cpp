@@ -216,6 +216,7 @@ bool UpdateFromManifest(LauncherState& state, platform::Platform& platform) {
   }
   if (installedRun.outcome != ArchiveOutcome::Installed) {
     failure.reason = installedRun.reason;
+    failure.heldFile = installedRun.heldFile;
     FailUpdate(state, platform, run, LauncherText::ItemInstallFailed, failure);
   }
   if (repairing) CheckRepair(state, platform);

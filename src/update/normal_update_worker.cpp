@@ -23,7 +23,7 @@ ArchiveInstallResult InstallIntoRun(LauncherState& state, const UpdateFileItem& 
                                     PatchTransaction& run) {
   return InstallWhileUnpacking(state.progress, [&] {
     ArchiveInstallResult installed = InstallItem(state, item, downloaded, run);
-    ArchiveInstallResult outcome{installed.outcome, {}, installed.reason};
+    ArchiveInstallResult outcome{installed.outcome, {}, installed.reason, {}, installed.heldFile};
     run.Record(std::move(installed));
     if (outcome.outcome != ArchiveOutcome::Installed) {
       run.RollBack();
@@ -47,7 +47,13 @@ ArchiveInstallResult PlaceIntoRun(LauncherState& state, const std::string& downl
     const std::string name = SpellingOnDisk(target);
     const std::string aside = FreeAsideName(state.renameCounter);
     if (!run.PlanFile(name, aside, result.reason)) return result;
-    MoveFileAside(name, aside);
+    const FileMove original = MoveFileAside(name, aside);
+    if (!original.heldBecause.empty()) {
+      result.outcome = ArchiveOutcome::Incomplete;
+      result.reason = HeldOpenReason(name, original);
+      result.heldFile = name;
+      return result;
+    }
     if (!MoveFileAside(downloaded, name)) {
       result.outcome = ArchiveOutcome::Incomplete;
       result.reason = "the download cannot take the place of " + name;
@@ -114,6 +120,7 @@ bool ProcessItem(LauncherState& state, platform::Platform& platform, const std::
   }
   if (installed.outcome != ArchiveOutcome::Installed) {
     failure.reason = installed.reason;
+    failure.heldFile = installed.heldFile;
     FailUpdate(state, platform, run, LauncherText::ItemInstallFailed, failure);
   }
   return true;

@@ -95,7 +95,8 @@ void FailUpdate(LauncherState& state, platform::Platform& platform, PatchTransac
   // The downloads go first: on a full disk they make room for the log.
   CleanTempFiles(state.FullPackageMadeThisRun());
   LogFailure(failure.what, failure.address, reason);
-  platform.GetDialogs().ShowMessage(Text(shown));
+  platform.GetDialogs().ShowMessage(failure.heldFile.empty() ? Text(shown)
+                                                              : Text(LauncherText::FileHeld) + failure.heldFile);
   platform.GetSystem().Exit(state.ends.failureExitCode);
 }
 

@@ -16,6 +16,9 @@ struct Failure {
   std::string what;
   std::string address;
   std::string reason;
+  // A game file another program holds open: the player is asked to close
+  // it rather than told the update failed.
+  std::string heldFile{};
 };
 
 // Downloads an item or package; the window gets its percentages. The file

@@ -151,6 +151,33 @@ class WindowsLauncherEndToEnd : public ::testing::Test {
     EXPECT_EQ(seen->commandLine.substr(seen->commandLine.size() - tail.size()), tail) << seen->commandLine;
   }
 
+  // A game file another program holds open (without letting it be
+  // renamed) is waited for, then named to the player with the system's
+  // reason in the log; the release is put back whole, and goes in once the
+  // program ended.
+  void ExpectAHeldFileNamedAndTheReleaseInstalledOnceItIsClosed(bool manifests) {
+    Publish(/*launcherUpdate=*/false, /*linuxLauncher=*/false, manifests);
+    PrepareGame(/*withClient=*/true);
+    ChildProcess holder({{"wine", "client.exe", "hold", "Data\\Readme.TXT"}, game_.Path(), {}, Output("holder.txt")});
+    ASSERT_TRUE(WaitUntil([&] { return ReadWindowsCommandLine(game_.Path()).has_value(); }, 120s))
+        << ReadFile(Output("holder.txt"));
+
+    EXPECT_EQ(Run("held.txt"), 1) << ReadFile(Output("held.txt"));
+    EXPECT_NE(ReadFile(Output("held.txt")).find("文件正被其他程序使用，请关闭游戏后重新更新：Data"), std::string::npos)
+        << ReadFile(Output("held.txt"));
+    EXPECT_NE(game_.Read("farLaunch.log").find("Readme.TXT is held open by another program (Windows error 32"),
+              std::string::npos)
+        << game_.Read("farLaunch.log");
+    EXPECT_EQ(game_.InstalledVersion()["PackageCode"], "0001");
+    EXPECT_TRUE(game_.GameFiles(kLauncherFiles) == releases_[0]) << ReadFile(Output("held.txt"));
+
+    holder.Signal(SIGKILL);
+    ASSERT_TRUE(holder.WaitForExit(kPatience));
+    EXPECT_EQ(Run("run.txt"), 0) << ReadFile(Output("run.txt"));
+    EXPECT_EQ(game_.InstalledVersion()["PackageCode"], "0003");
+    EXPECT_TRUE(game_.GameFiles(kLauncherFiles) == releases_[2]) << ReadFile(Output("run.txt"));
+  }
+
   std::optional<fs::path> launcher_;
   std::unique_ptr<WinePrefix> prefix_;
   std::vector<Files> releases_;
@@ -377,6 +404,14 @@ TEST_F(WindowsLauncherEndToEnd, AReadOnlyOriginalGoesAtOnceAndTheRunningClientAt
   EXPECT_EQ(Run("again.txt"), 0) << ReadFile(Output("again.txt"));
   EXPECT_TRUE(leftovers().empty());
   EXPECT_TRUE(game_.GameFiles(kLauncherFiles) == releases_[2]);
+}
+
+TEST_F(WindowsLauncherEndToEnd, AFileAnotherProgramHoldsStopsThePatchChainWithItsNameAndNothingInstalled) {
+  ExpectAHeldFileNamedAndTheReleaseInstalledOnceItIsClosed(/*manifests=*/false);
+}
+
+TEST_F(WindowsLauncherEndToEnd, AFileAnotherProgramHoldsStopsTheManifestRouteWithItsNameAndNothingInstalled) {
+  ExpectAHeldFileNamedAndTheReleaseInstalledOnceItIsClosed(/*manifests=*/true);
 }
 
 // One site for both platforms: the Windows launcher takes the Windows

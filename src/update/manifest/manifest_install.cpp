@@ -83,16 +83,34 @@ void MovePlayersFileOutOfTheWay(const fs::path& target) {
   }
 }
 
-bool Place(const Placement& placement, const std::string& aside, std::string& problem) {
+ArchiveInstallResult Failed(std::string problem) {
+  ArchiveInstallResult result;
+  result.outcome = ArchiveOutcome::Incomplete;
+  result.reason = std::move(problem);
+  return result;
+}
+
+// The install stops at a file another program holds open.
+ArchiveInstallResult HeldOpen(const std::string& name, const FileMove& move) {
+  ArchiveInstallResult result = Failed(HeldOpenReason(name, move));
+  result.heldFile = name;
+  return result;
+}
+
+bool Place(const Placement& placement, const std::string& aside, ArchiveInstallResult& failure) {
   std::error_code error;
   const fs::path target = PathOnDisk(placement.target);
   MovePlayersFileOutOfTheWay(target);
   fs::create_directories(target.parent_path(), error);
   // A folder the release turns into a file, emptied by the deletions.
   if (fs::is_directory(fs::symlink_status(target, error))) RemoveEmptyDirectory(target.u8string());
-  MoveFileAside(placement.target, aside);
+  const FileMove original = MoveFileAside(placement.target, aside);
+  if (!original.heldBecause.empty()) {
+    failure = HeldOpen(placement.target, original);
+    return false;
+  }
   if (MoveFileAside(placement.source, placement.target)) return true;
-  problem = "the staged file cannot take the place of " + placement.target;
+  failure = Failed("the staged file cannot take the place of " + placement.target);
   return false;
 }
 
@@ -109,13 +127,6 @@ void RecordInstalled(const ManifestPlan& plan) {
     if (const std::optional<std::string> name = ox_base::NativeName(removed)) record.Forget(*name);
   }
   if (!record.Save(problem)) LogFailure(kInstalledFilesRecord, "", "cannot be saved: " + problem);
-}
-
-ArchiveInstallResult Failed(std::string problem) {
-  ArchiveInstallResult result;
-  result.outcome = ArchiveOutcome::Incomplete;
-  result.reason = std::move(problem);
-  return result;
 }
 
 ArchiveInstallResult Cancelled() {
@@ -148,11 +159,14 @@ ArchiveInstallResult InstallStaged(LauncherState& state, const ManifestPlan& pla
     // The launcher's end puts back what was placed (the journal).
     if (state.progress.cancelInstall) return Cancelled();
     if (i >= removals) {
-      if (!Place(placements[i - removals], moves[i].aside, problem)) return Failed(problem);
-    } else if (!MoveFileAside(moves[i].name, moves[i].aside) && FileExists(moves[i].name)) {
-      // A deleted file waits aside, like a replaced one, until the commit.
-      return Failed(moves[i].name + " cannot be deleted");
+      ArchiveInstallResult failure;
+      if (!Place(placements[i - removals], moves[i].aside, failure)) return failure;
+      continue;
     }
+    // A deleted file waits aside, like a replaced one, until the commit.
+    const FileMove deleted = MoveFileAside(moves[i].name, moves[i].aside);
+    if (!deleted.heldBecause.empty()) return HeldOpen(moves[i].name, deleted);
+    if (!deleted && FileExists(moves[i].name)) return Failed(moves[i].name + " cannot be deleted");
   }
   if (!record(problem)) {
     return Failed(std::string(kVersionDocumentName) + " " + problem);

@@ -148,8 +148,14 @@ ArchiveInstallResult InstallArchive(const std::string& archive, const ArchiveIns
         }
         continue;
       }
-      if (!aside.empty() && MoveFileAside(target, aside)) {
-        installed.movedAsideAs = aside;
+      if (!aside.empty()) {
+        const FileMove moved = MoveFileAside(target, aside);
+        if (moved) installed.movedAsideAs = aside;
+        if (!moved.heldBecause.empty()) {
+          install.refusal = HeldOpenReason(target, moved);
+          if (result.heldFile.empty()) result.heldFile = target;
+          continue;
+        }
       }
       installed.writtenAs = target;
       const std::vector<std::string> missing = MissingDirectoriesOf(target);

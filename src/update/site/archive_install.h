@@ -12,7 +12,8 @@
 //   or below it, waits until that one is written (EntryConflicts).
 // - A file in an entry's way is moved aside (when asked for) before the
 //   entry's own file is written; a later entry of the same name wins, the
-//   file it replaces moved aside in turn.
+//   file it replaces moved aside in turn. One that another program holds
+//   open is waited for, then the entry is refused (heldFile).
 // - Progress: every chunk a writer produces adds to
 //   `progress.extractedBytes` (see ZipEntryWriter::Write).
 // - Cancelling: `progress.cancelInstall` is looked at before each entry and
@@ -64,6 +65,9 @@ struct ArchiveInstallResult {
   std::string reason;
   // Every entry's failure in words, in archive order.
   std::vector<std::string> problems{};
+  // A game file another program held open, which kept the install from
+  // replacing it: the player is asked to close that program.
+  std::string heldFile{};
 };
 
 ArchiveInstallResult InstallArchive(const std::string& archive, const ArchiveInstall& how, UpdateProgress& progress);

@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "base/init/ox_base.h"
 #include "base/files/ox_file.h"
 #include "base/files/ox_path.h"
+#include "base/files/ox_rename.h"
 
 namespace fs = std::filesystem;
 
@@ -86,16 +88,34 @@ bool MoveAcrossFileSystems(const fs::path& source, const fs::path& destination) 
 
 }  // namespace
 
-bool MoveFileAside(const std::string& from, const std::string& to) {
+FileMove MoveFileAside(const std::string& from, const std::string& to) {
   std::error_code error;
-  const fs::path source = ox_base::NativeFilesystemPath(ox_base::NativePath(from));
-  if (!fs::is_regular_file(source, error)) {
-    return false;
+  const std::string source = ox_base::NativePath(from);
+  if (!fs::is_regular_file(ox_base::NativeFilesystemPath(source), error)) {
+    return {};
   }
-  const fs::path destination = ox_base::NativeFilesystemPath(ox_base::NativePath(to));
-  fs::rename(source, destination, error);
-  if (error == std::errc::cross_device_link) return MoveAcrossFileSystems(source, destination);
-  return !error;
+  const std::string destination = ox_base::NativePath(to);
+  const auto givingUp = std::chrono::steady_clock::now() + kHeldFileWait;
+  ox_base::OxRenameResult rename = ox_base::RenameFile(source, destination);
+  // A program that reads the file for a moment (a virus scanner, the game
+  // closing) lets go of it soon.
+  while (rename.held && std::chrono::steady_clock::now() < givingUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    rename = ox_base::RenameFile(source, destination);
+  }
+  FileMove move;
+  if (rename.acrossFileSystems) {
+    move.moved = MoveAcrossFileSystems(ox_base::NativeFilesystemPath(source), ox_base::NativeFilesystemPath(destination));
+  } else {
+    move.moved = rename.renamed;
+    if (rename.held) move.heldBecause = rename.problem;
+  }
+  return move;
+}
+
+std::string HeldOpenReason(const std::string& name, const FileMove& move) {
+  return name + " is held open by another program (" + move.heldBecause + ", still after " +
+         std::to_string(kHeldFileWait.count()) + " s)";
 }
 
 std::string ThroughLink(const std::string& name) {

@@ -4,6 +4,7 @@
 // Names may carry Windows forms (".\client.exe"); they are made native here.
 #include <cstdint>
 #include <filesystem>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -75,10 +76,25 @@ void DeleteFileIfPresent(const std::string& name);
 // has no form on disk.
 std::string SpellingOnDisk(const std::string& name);
 
+// How long a file another program holds open is waited for before its
+// move is given up.
+inline constexpr std::chrono::seconds kHeldFileWait{5};
+
+struct FileMove {
+  bool moved = false;
+  // Why not, when another program held `from` open (Windows) for all of
+  // kHeldFileWait: the player can close that program and try again.
+  std::string heldBecause;
+  explicit operator bool() const { return moved; }
+};
+
 // Renames the regular file `from` to `to` (across file systems: copied,
 // then removed); true when it was moved. A missing file or a failed move is
 // no error. Directories are never moved.
-bool MoveFileAside(const std::string& from, const std::string& to);
+FileMove MoveFileAside(const std::string& from, const std::string& to);
+
+// The log's words for the file `name` that a move found held open.
+std::string HeldOpenReason(const std::string& name, const FileMove& move);
 
 // Where a link the player left at `name` points (the file it names, which
 // an update writes instead of the link); `name` itself for any other file.

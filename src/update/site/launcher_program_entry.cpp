@@ -53,7 +53,7 @@ ProgramPlacement PlaceLauncherProgram(ZipReader& reader, std::int32_t index, con
   record.name = name;
   record.writtenAs = target;
   if (!aside.empty() && MoveFileAside(target, aside)) record.movedAsideAs = aside;
-  record.extracted = MoveFileAside(written, target);
+  record.extracted = MoveFileAside(written, target).moved;
   record.written = record.extracted;
   ox_base::FlushFolderOf(ox_base::NativePath(target));
   if (!record.written) {
