@@ -95,8 +95,9 @@ int CfarLaunchDlg::OnInitDialog() {
   OpenFailureLog(failureEcho_);
   window.SetIcon(kIconResource);
   window.SetupProgressControl(platform::Rgb(14, 5, 29), platform::Rgb(250, 240, 10), 0, 0);
-  SetProgress(window, 0);
   SkinControls();
+  // The skin makes the bar full; the start shows it empty, as its label.
+  SetProgress(window, 0);
 
   ReadLocalFiles();
   // Recorded before the worker starts: its write-back reads the flag.

@@ -35,14 +35,6 @@ std::string DownloadingStatus(const DownloadAnnouncement& announced) {
                         announced.fileCount);
 }
 
-// 0 % and no bar: SetProgress leaves the bar as it is at 0.
-void ShowEmptyBar(platform::Window& window) {
-  SetProgress(window, 0);
-  platform::Rect bar = controls::ProgressBarRect;
-  bar.right = bar.left;
-  window.PlaceControl(controls::ProgressBarButton, bar, false);
-}
-
 int InstallPercent(const UpdateProgress& progress) {
   const std::int64_t total = progress.totalInstallBytes;
   if (total == 0) {
@@ -119,7 +111,7 @@ void ShowStage(LauncherState& state, platform::Platform& platform) {
       SetStatus(window, DownloadingStatus(announced));
       // A new file starts from an empty bar, not where the file before ended.
       if (announced.number != progress.barAnnouncement) {
-        ShowEmptyBar(window);
+        SetProgress(window, 0);
         progress.barAnnouncement = announced.number;
       }
       progress.ClearStage(shown);
@@ -199,13 +191,12 @@ void SetProgress(platform::Window& window, int percent) {
   const std::string text = std::to_string(percent) + "%";
   window.SetLabelText(controls::PercentLabel, text);
   window.SetProgressValue(percent);
-  if (percent != 0) {
-    window.SetLabelText(controls::PercentLabel, text);
-    platform::Rect bar = controls::ProgressBarRect;
-    bar.right = bar.left + percent * controls::ProgressBarFullWidth / 100;
-    window.PlaceControl(controls::ProgressBarButton, bar, true);
-    window.Repaint(controls::ProgressBarButton);
-  }
+  // The bar shows what the label says, 0 % too: the skin's full bar would
+  // otherwise stand beside "0%" at the start and when the install begins.
+  platform::Rect bar = controls::ProgressBarRect;
+  bar.right = bar.left + percent * controls::ProgressBarFullWidth / 100;
+  window.PlaceControl(controls::ProgressBarButton, bar, percent != 0);
+  window.Repaint(controls::ProgressBarButton);
 }
 
 void ShowDownloadProgress(UpdateProgress& progress, platform::Window& window, int percent) {

@@ -11,7 +11,7 @@ class StatusTimer : public UpdateFixture {
   int BarRight() const { return platform.window.placements.at(controls::ProgressBarButton).rect.right; }
 };
 
-TEST_F(StatusTimer, SetProgressMovesTheBarExceptAtZero) {
+TEST_F(StatusTimer, SetProgressDrawsTheBarTheLabelSays) {
   SetProgress(platform.window, 37);
   EXPECT_EQ(Percent(), "37%");
   EXPECT_EQ(BarRight(), 426 + 193);
@@ -20,7 +20,8 @@ TEST_F(StatusTimer, SetProgressMovesTheBarExceptAtZero) {
   EXPECT_EQ(BarRight(), 948);
   SetProgress(platform.window, 0);
   EXPECT_EQ(Percent(), "0%");
-  EXPECT_EQ(BarRight(), 948);
+  EXPECT_EQ(BarRight(), 426);
+  EXPECT_FALSE(platform.window.placements.at(controls::ProgressBarButton).visible);
   EXPECT_EQ(platform.window.progressValues, (std::vector<int>{37, 100, 0}));
 }
 

@@ -466,6 +466,8 @@ TEST_F(WindowsLauncherEndToEnd, TheWindowShowsTheSkinAndAGrowingBarAndItsPageSta
   EXPECT_NE(ReadFile(Output("window.txt")).find("news page read as text: the browser control gave no document within"),
             std::string::npos)
       << ReadFile(Output("window.txt"));
+  EXPECT_NE(game_.Read("farLaunch.log").find("news page read as text"), std::string::npos)
+      << game_.Read("farLaunch.log");
 }
 
 // A second start in the same game directory leaves everything to the first,

@@ -18,11 +18,13 @@ constexpr auto kDocumentPatience = std::chrono::seconds(5);
 constexpr UINT_PTR kDeadlineTimer = 1;
 constexpr UINT kDeadlineCheckMs = 250;
 
-// The player's console (when started from one) and farLaunch.log.
+// The player's console (when started from one) and farLaunch.log, which
+// takes errors only. A log of the panel's own: one that a worker is writing
+// to meanwhile would drop the line.
 void Tell(const std::string& line) {
   std::fprintf(stderr, "farLaunch.exe: %s\n", line.c_str());
   const ox_base::SmartPtr<ox_base::OxLog> root = ox_base::OxBase::GetRootLog();
-  if (root) root->GetChild("farLaunch")->Info("%s\n", line.c_str());
+  if (root) root->GetChild("news panel")->Error("%s\n", line.c_str());
 }
 
 void RegisterPanelClass() {
