@@ -28,14 +28,18 @@ std::string Summary(const GameVerification& verification) {
   const std::string changed = verification.changed.empty()
                                   ? std::string()
                                   : ", " + std::to_string(verification.changed.size()) + " changed by the player";
-  if (verification.faults.empty()) return summary + ", all match" + changed;
+  const std::string skipped =
+      verification.skipped.empty()
+          ? std::string()
+          : ", " + std::to_string(verification.skipped.size()) + " skipped (names Windows cannot hold)";
+  if (verification.faults.empty()) return summary + ", all match" + changed + skipped;
   const auto count = [&verification](FileFault::Kind kind) {
     std::size_t n = 0;
     for (const FileFault& fault : verification.faults) n += fault.kind == kind ? 1 : 0;
     return std::to_string(n) + " " + KindName(kind);
   };
   return summary + "; " + count(FileFault::Kind::Damaged) + ", " + count(FileFault::Kind::Missing) + ", " +
-         count(FileFault::Kind::Unreadable) + changed;
+         count(FileFault::Kind::Unreadable) + changed + skipped;
 }
 
 enum class Checked { Done, NoManifest, Failed };
@@ -57,6 +61,9 @@ Checked CheckAgainstKeptManifest(const char* option, std::FILE* out, std::FILE* 
   }
   for (const std::string& name : verification.changed) {
     console.PrintLine("changed: " + name + " (the player's settings: updates and repairs keep them)");
+  }
+  for (const GameVerification::SkippedFile& file : verification.skipped) {
+    console.PrintLine("skipped: " + file.name + " (never installed: its name " + file.why + ")");
   }
   console.PrintLine(Summary(verification));
   if (!verification.recordProblem.empty()) {

@@ -188,6 +188,9 @@ bool UpdateFromManifest(LauncherState& state, platform::Platform& platform) {
     LogFailure(refused.local, newest.objectsBase + ObjectName(refused.record.sha256), kUnverifiedTrustFile);
   }
   for (const ManifestPlan::KeptFile& kept : plan.kept) LogFailure(kept.local, "", KeptBecause(kept.reason));
+  for (const ManifestPlan::LeftOutFile& file : plan.leftOut) {
+    LogFailure(file.local, link.Href, "not installed: its name " + file.why);
+  }
   std::int64_t contentBytes = 0;
   for (const PlannedFile& file : plan.fetch) contentBytes += static_cast<std::int64_t>(file.record.size);
   if (!RoomToUnpack(platform, contentBytes, failure.reason)) {

@@ -57,7 +57,9 @@ TEST_F(Startup, LaysOutTheWindowWithoutAnUpdateServer) {
   EXPECT_EQ(window.buttonImages.at(2021), (fake::ButtonImages{2021, 2022, 2023}));
   EXPECT_EQ(window.buttonImages.at(2077), (fake::ButtonImages{2077, 2077, 2077}));
   EXPECT_EQ(window.buttonImages.at(2031), (fake::ButtonImages{2600, 2600, 2600}));
-  EXPECT_EQ(window.placements.at(2031).rect, (platform::Rect{426, 564, 942, 584}));
+  // Empty, as the label's 0 % says.
+  EXPECT_EQ(window.placements.at(2031).rect, (platform::Rect{426, 564, 426, 584}));
+  EXPECT_FALSE(window.placements.at(2031).visible);
   EXPECT_EQ(window.labelColours.at(controls::StatusLabel), 0xFFFFFFu);
   EXPECT_EQ(window.labelFonts.at(controls::PercentLabel).weight, 80);
   EXPECT_EQ(window.labelColours.at(controls::CurrentVersionLabel), 0x31B7FFu);

@@ -39,11 +39,16 @@ class InstalledRelease {
   }
 
   void Add(const std::string& name, const std::string& content) {
+    List(name, content);
+    dir.Write(name, content);
+  }
+
+  // Listed in the manifest only.
+  void List(const std::string& name, const std::string& content) {
     Sha256 hash;
     hash.Update(content);
     const std::string sha256 = hash.FinishHex();
     manifest.files.push_back({name, content.size(), sha256, StoredForm::Raw, content.size(), sha256, {}});
-    dir.Write(name, content);
   }
 
  private:
@@ -86,6 +91,29 @@ TEST(VerifyProgram, AllGoodThenAFlippedByteAndAMissingFile) {
   const std::string record = game.dir.Read(kInstalledFilesRecord);
   EXPECT_NE(record.find("client.exe\t"), std::string::npos) << record;
   EXPECT_EQ(record.find("big.pak"), std::string::npos) << record;
+}
+
+// A name no game directory on Windows holds was never installed: skipped,
+// not missing; of letter-case twins the last is the one checked.
+TEST(VerifyProgram, NamesWindowsCannotHoldAreSkippedNotMissing) {
+  InstalledRelease game;
+  game.List("NUL.txt", "the device");
+  game.List("Data/Map.DAT", "the first twin");
+  game.Add("data/map.dat", "the last twin");
+  game.Keep();
+
+  const Outcome checked = RunLauncher("--verify");
+  EXPECT_EQ(checked.status, 0) << checked.output;
+  EXPECT_NE(checked.output.find("skipped: NUL.txt (never installed: its name \"NUL.txt\" is a device name on Windows)"),
+            std::string::npos)
+      << checked.output;
+  EXPECT_NE(checked.output.find("skipped: Data/Map.DAT (never installed: its name differs from data/map.dat only in "
+                                "letter case"),
+            std::string::npos)
+      << checked.output;
+  EXPECT_NE(checked.output.find("release 0003: 5 files verified, all match, 2 skipped (names Windows cannot hold)"),
+            std::string::npos)
+      << checked.output;
 }
 
 // A run killed while it placed a release's files left its journal: the

@@ -18,6 +18,8 @@
 #include "support/range_http_server.h"
 #include "support/wine_client.h"
 #include "trust/sha256.h"
+#include "update/published_document.h"
+#include "update/update_files.h"
 
 namespace e2e {
 namespace {
@@ -163,8 +165,8 @@ class WindowsLauncherEndToEnd : public ::testing::Test {
         << ReadFile(Output("holder.txt"));
 
     EXPECT_EQ(Run("held.txt"), 1) << ReadFile(Output("held.txt"));
-    EXPECT_NE(ReadFile(Output("held.txt")).find("文件正被其他程序使用，请关闭游戏后重新更新：Data"), std::string::npos)
-        << ReadFile(Output("held.txt"));
+    const std::string told = ReadFile(Output("held.txt"));
+    EXPECT_NE(told.find("文件正被其他程序使用，请关闭游戏后重新更新：Data"), std::string::npos) << told;
     EXPECT_NE(game_.Read("farLaunch.log").find("Readme.TXT is held open by another program (Windows error 32"),
               std::string::npos)
         << game_.Read("farLaunch.log");
@@ -412,6 +414,38 @@ TEST_F(WindowsLauncherEndToEnd, AFileAnotherProgramHoldsStopsThePatchChainWithIt
 
 TEST_F(WindowsLauncherEndToEnd, AFileAnotherProgramHoldsStopsTheManifestRouteWithItsNameAndNothingInstalled) {
   ExpectAHeldFileNamedAndTheReleaseInstalledOnceItIsClosed(/*manifests=*/true);
+}
+
+// A hand-written, unsigned site whose patch holds names Windows cannot hold
+// as files of their own: the rest installs, as the original's did, each
+// name left out gets a line, and of the letter-case twins the last wins.
+TEST_F(WindowsLauncherEndToEnd, APatchWithNamesWindowsCannotHoldInstallsTheRestAndNamesEach) {
+  PrepareGame(/*withClient=*/true);
+  fs::remove(game_.Path() / "publisher.pub");
+  server_.Put("/names-0002.zip", MakeOrderedZip({{"Data/Readme.TXT", "first twin"},
+                                                 {"NUL.txt", "the device"},
+                                                 {"data/readme.txt", "last twin"},
+                                                 {"Base.DAT", "base 2"}}));
+  ServerDocument document;
+  document.versions.push_back({"1", "0", "1", "0001", {}});
+  document.versions.push_back({"1", "0", "2", "0002", {{"normal", "patch", server_.Url("/names-0002.zip")}}});
+  server_.Put("/servercfg.xml", document.Text());
+
+  EXPECT_EQ(Run("run.txt"), 0) << ReadFile(Output("run.txt"));
+  EXPECT_EQ(game_.InstalledVersion()["PackageCode"], "0002");
+  // One file, spelt as the entry that wrote it last.
+  EXPECT_EQ(std::distance(fs::directory_iterator(game_.Path() / "Data"), fs::directory_iterator()), 1);
+  EXPECT_EQ(game_.Read("Data/readme.txt"), "last twin");
+  EXPECT_EQ(game_.Read("Base.DAT"), "base 2");
+  EXPECT_FALSE(game_.Has("NUL.txt"));
+  const std::string log = game_.Read("farLaunch.log");
+  EXPECT_NE(log.find("NUL.txt (farLaunch.download.0002.1): not installed: its name \"NUL.txt\" is a device name"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Data/Readme.TXT (farLaunch.download.0002.1): not installed: its name differs from "
+                     "data/readme.txt only in letter case"),
+            std::string::npos)
+      << log;
 }
 
 // One site for both platforms: the Windows launcher takes the Windows

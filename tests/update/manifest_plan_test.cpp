@@ -166,3 +166,22 @@ TEST_F(ManifestPlanTest, NeverTouchesTheLaunchersOwnFilesNorTrustFilesOfAnUnveri
 }
 
 }  // namespace
+
+// What no game directory on Windows holds as listed is left out, with why;
+// what the disk has under such a name stays, listed before or not.
+TEST_F(ManifestPlanTest, LeavesOutNamesWindowsCannotHoldAndKeepsWhatTheDiskHasUnderThem) {
+  const ReleaseManifest installed = Release("0001", {Line("x/com1", "c"), Line("data/a.pak", "a")});
+  const ReleaseManifest newest = Release("0002", {Line("Data/Readme.TXT", "first"), Line("Data/readme.txt", "second"),
+                                                  Line("data/a.pak", "a"), Line("x/com1", "c")});
+  dir.Write("x/com1", "c");
+  dir.Write("data/a.pak", "a");
+
+  EXPECT_EQ(Fetched(&installed, newest, true), std::vector<std::string>{"Data/readme.txt"});
+  EXPECT_TRUE(plan.remove.empty());
+  std::vector<std::pair<std::string, std::string>> leftOut;
+  for (const ManifestPlan::LeftOutFile& file : plan.leftOut) leftOut.emplace_back(file.local, file.why);
+  EXPECT_EQ(leftOut, (std::vector<std::pair<std::string, std::string>>{
+                         {"Data/Readme.TXT",
+                          "differs from Data/readme.txt only in letter case: one file on Windows, that one is written"},
+                         {"x/com1", "\"com1\" is a device name on Windows"}}));
+}

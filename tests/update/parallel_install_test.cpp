@@ -97,16 +97,18 @@ TEST_F(ParallelInstall, EveryChunkOfEveryEntryCountsExactlyOnce) {
   }
 }
 
-TEST_F(ParallelInstall, TheSameFileTwiceEndsWithTheLaterEntryInAnyLetterCase) {
+// Letter-case twins within an archive are left out but the last
+// (NamesLeftOut); the same name, and the disk's spelling, are one file.
+TEST_F(ParallelInstall, TheSameFileTwiceEndsWithTheLaterEntry) {
   dir.Write("Readme.txt", "original");
   dir.Write("data/Map.dat", "old map");
   const std::map<std::string, std::string> before = Game();
   // Large early entries and small later ones: unordered, a later one would
   // be done first and then overwritten.
   const std::vector<std::pair<std::string, std::string>> entries = {
-      {"readme.txt", Text(3 << 20, 1)},  {"data/new.dat", Text(2 << 20, 2)}, {"README.TXT", "second"},
-      {"data/map.dat", Text(1 << 20, 3)}, {"DATA/New.dat/x", "under a file"}, {"Data/MAP.DAT", "map 2"},
-      {"readme.TXT", "third"}};
+      {"readme.txt", Text(3 << 20, 1)},  {"data/new.dat", Text(2 << 20, 2)}, {"readme.txt", "second"},
+      {"data/map.dat", Text(1 << 20, 3)}, {"data/new.dat", "new 2"},       {"data/map.dat", "map 2"},
+      {"readme.txt", "third"}};
   const std::string zip = MakeOrderedZip(entries);
 
   for (int round = 0; round < 3; ++round) {
@@ -116,16 +118,15 @@ TEST_F(ParallelInstall, TheSameFileTwiceEndsWithTheLaterEntryInAnyLetterCase) {
 
     EXPECT_EQ(Shown(dir.Read("Readme.txt")), Shown("third"));
     EXPECT_EQ(Shown(dir.Read("data/Map.dat")), Shown("map 2"));
-    EXPECT_EQ(Shown(dir.Read("data/new.dat")), Shown(entries[1].second));
-    // As one after another: the folder could not be made where a file is.
-    EXPECT_EQ(result.outcome, ArchiveOutcome::Incomplete);
-    EXPECT_EQ(result.reason, "Not a directory writing DATA/New.dat/x");
+    EXPECT_EQ(Shown(dir.Read("data/new.dat")), Shown("new 2"));
+    EXPECT_EQ(result.outcome, ArchiveOutcome::Installed);
     // Each entry moved its predecessor aside; no second spelling appeared.
     ASSERT_EQ(result.entries.size(), entries.size());
     EXPECT_EQ(Shown(dir.Read(result.entries[0].movedAsideAs)), Shown("original"));
     EXPECT_EQ(Shown(dir.Read(result.entries[2].movedAsideAs)), Shown(entries[0].second));
     EXPECT_EQ(Shown(dir.Read(result.entries[6].movedAsideAs)), Shown("second"));
     EXPECT_EQ(Shown(dir.Read(result.entries[5].movedAsideAs)), Shown(entries[3].second));
+    EXPECT_EQ(Shown(dir.Read(result.entries[4].movedAsideAs)), Shown(entries[1].second));
     for (const InstalledEntry& entry : result.entries) {
       EXPECT_TRUE(entry.writtenAs == "Readme.txt" || entry.writtenAs.rfind("data/", 0) == 0) << entry.writtenAs;
     }

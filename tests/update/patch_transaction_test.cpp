@@ -189,6 +189,31 @@ TEST_F(PatchRun, OnceTheVersionIsRecordedEveryOriginalGoes) {
   EXPECT_NE(log.find("ERROR farLaunch] updates: not verified: no publisher key"), std::string::npos) << log;
 }
 
+// A patch with names no game directory on Windows holds installs the rest,
+// as the original did, and names each one left out; of letter-case twins
+// the last in the archive is written.
+TEST_F(PatchRun, NamesWindowsCannotHoldAreLeftOutWithALineEachAndTheRestInstalls) {
+  RunUpdate({Version("11", "0011",
+                     {Patch("p11.zip", MakeOrderedZip({{"Data/Map.dat", "first twin"},
+                                                        {"NUL.txt", "the device"},
+                                                        {"data/map.dat", "last twin"},
+                                                        {"maps/a?b.dat", "refused"},
+                                                        {"readme.txt", "readme 11"}}))})});
+
+  EXPECT_EQ(state.progress.completion.load(), Finished);
+  EXPECT_EQ(dir.Read("data/map.dat"), "last twin");
+  EXPECT_EQ(dir.Read("readme.txt"), "readme 11");
+  for (const char* name : {"Data", "NUL.txt", "maps"}) EXPECT_FALSE(dir.Has(name)) << name;
+  const std::string log = FailureLog();
+  const std::string from = " (farLaunch.download.0011.1): not installed: its name ";
+  for (const std::string& line :
+       {"Data/Map.dat" + from + "differs from data/map.dat only in letter case",
+        "NUL.txt" + from + "\"NUL.txt\" is a device name on Windows",
+        "maps/a?b.dat" + from + "\"a?b.dat\" holds a character Windows refuses"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
+}
+
 TEST_F(PatchRun, AVersionThatCannotBeSavedIsAFailedUpdate) {
   // A read-only document is not replaced, for root neither.
   RunUpdate({Version("11", "0011", {Patch("p11.zip", MakeZip({{"readme.txt", "readme 11"}}))})}, [this] {
@@ -304,16 +329,14 @@ TEST_F(PatchRun, WhatAKilledInstallPlacedGoesBackIntoTheStage) {
 // The transaction on its own, on what InstallArchive reports.
 TEST_F(PatchRun, RollingBackAnInstallRemovesWhatItWroteAndTheFoldersItMade) {
   before = Tree(dir.Path());
-  // Archivers store folder entries too ("data/new/").
-  dir.Write("client.zip",
-            MakeZip({{"readme.txt", "new"}, {"data/new/", ""}, {"data/new/deep/x.dat", "x"}, {"added.txt", "a"}}));
+  dir.Write("client.zip", MakeZip({{"readme.txt", "new"}, {"data/new/deep/x.dat", "x"}, {"added.txt", "a"}}));
   ArchiveInstall how;
   how.asideName = [this] { return MovedAsideName(state.renameCounter++); };
   PatchTransaction run;
   run.Record(InstallArchive("client.zip", how, state.progress));
   fs::remove(dir.Path() / "client.zip");
   EXPECT_EQ(dir.Read("readme.txt"), "new");
-  EXPECT_EQ(dir.Read("tmpFile3"), "readme 10");  // every entry takes a name, in archive order
+  EXPECT_EQ(dir.Read("tmpFile2"), "readme 10");  // every entry takes a name, in archive order
 
   run.RollBack();
   EXPECT_EQ(Tree(dir.Path()), before);

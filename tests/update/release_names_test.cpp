@@ -49,3 +49,20 @@ TEST(ReleaseNames, EachRefusedNameGetsOneLineSaying) {
     EXPECT_EQ(ReleaseNameProblems(names.names), names.problems) << ::testing::PrintToString(names.names);
   }
 }
+
+// A launcher writes what it can of such a release: it leaves out each
+// refused name, and of letter-case twins all but the last.
+TEST(ReleaseNames, ALauncherLeavesOutTheRefusedNamesAndAllButTheLastTwin) {
+  const std::vector<std::string> names = {"Data/Readme.TXT", "NUL.txt", "data/x.pak", "Data/readme.txt", "a?b",
+                                          "DATA/README.txt", "Data/map.dat", "Data/map.dat", "maps", "maps/a"};
+  std::vector<std::pair<std::size_t, std::string>> leftOut;
+  for (const LeftOutName& name : NamesLeftOut(names)) leftOut.emplace_back(name.index, name.why);
+  const std::string twin = " only in letter case: one file on Windows, that one is written";
+  EXPECT_EQ(leftOut, (std::vector<std::pair<std::size_t, std::string>>{
+                         {0, "differs from DATA/README.txt" + twin},
+                         {1, "\"NUL.txt\" is a device name on Windows"},
+                         {3, "differs from DATA/README.txt" + twin},
+                         {4, "\"a?b\" holds a character Windows refuses in names (:*?\"<>| or a control character)"},
+                         {8, "is a folder of the release too"}}));
+  EXPECT_TRUE(NamesLeftOut(std::vector<std::string>{"client.exe", "data/中文/说明.txt"}).empty());
+}

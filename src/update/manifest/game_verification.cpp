@@ -1,10 +1,13 @@
 #include "update/manifest/game_verification.h"
 
+#include <algorithm>
+
 #include "base/files/ox_path.h"
 #include "update/gamedir/game_file_rules.h"
 #include "update/gamedir/installed_files.h"
 #include "update/manifest/file_hashing.h"
 #include "update/site/manifest_reading.h"
+#include "update/site/release_names.h"
 
 namespace {
 
@@ -22,12 +25,18 @@ bool VerifyInstalledGame(GameVerification& verification, std::string& problem) {
     return false;
   }
 
+  verification = {};
+  verification.packageCode = manifest.packageCode;
+  for (LeftOutName& name : NamesLeftOut(manifest)) {
+    verification.skipped.push_back({manifest.files[name.index].name, std::move(name.why)});
+    manifest.files[name.index].name.clear();
+  }
+  manifest.files.erase(std::remove_if(manifest.files.begin(), manifest.files.end(),
+                                      [](const ManifestFile& file) { return file.name.empty(); }),
+                       manifest.files.end());
   std::vector<std::string> paths;
   for (const ManifestFile& file : manifest.files) paths.push_back(GameFilePath(file.name));
   const std::vector<HashedFile> found = HashFiles(paths, HashingThreads());
-
-  verification = {};
-  verification.packageCode = manifest.packageCode;
   verification.checked = manifest.files.size();
   // Only what was just seen to match goes into the renewed record.
   InstalledFiles record;

@@ -22,6 +22,14 @@ struct GameVerification {
   // Settings files (IsSettingsFile) whose content differs from the
   // release's: the player's, not damage.
   std::vector<std::string> changed;
+  // Files the release lists under names no game directory on Windows holds
+  // as listed (NamesLeftOut): no update writes them, so none is checked.
+  // The manifest's names, each with why.
+  struct SkippedFile {
+    std::string name;
+    std::string why;
+  };
+  std::vector<SkippedFile> skipped;
   // Why the record of installed files could not be renewed; empty when it was.
   std::string recordProblem;
 };

@@ -6,9 +6,11 @@
 
 #include "base/files/ox_letter_case.h"
 #include "base/files/ox_path.h"
+#include "base/text/ox_unicode.h"
 #include "update/gamedir/game_file_rules.h"
 #include "update/gamedir/installed_files.h"
 #include "update/site/game_files.h"
+#include "update/site/release_names.h"
 #include "update/site/trust_files.h"
 
 namespace {
@@ -33,13 +35,20 @@ bool PlanManifestUpdate(const ReleaseManifest* installed, const ReleaseManifest&
   const InstalledFiles known = InstalledFiles::Load(unreadRecord);
   std::set<std::string> listed;
   std::set<std::string> objects;
-  for (const ManifestFile& file : newest.files) {
+  std::map<std::size_t, std::string> leftOut;
+  for (LeftOutName& name : NamesLeftOut(newest)) leftOut.emplace(name.index, std::move(name.why));
+  for (std::size_t i = 0; i < newest.files.size(); ++i) {
+    const ManifestFile& file = newest.files[i];
     const std::optional<std::string> local = ox_base::NameFromNative(file.name);
     if (!local || !IsInsideGameDirectory(*local)) {
       problem = "the file name " + file.name + (local ? " leaves the game directory" : " has no form in the code page");
       return false;
     }
     listed.insert(ox_base::FoldLetterCase(file.name));
+    if (const auto why = leftOut.find(i); why != leftOut.end()) {
+      plan.leftOut.push_back({*local, ox_base::Utf8ToCodePage(why->second, ox_base::kLauncherCodePage)});
+      continue;
+    }
     if (IsLauncherOwned(*local)) continue;
     if (!verified && IsTrustFile(*local)) {
       plan.refusedTrustFiles.push_back({file, *local});

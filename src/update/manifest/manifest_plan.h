@@ -32,6 +32,14 @@ struct ManifestPlan {
     Removal reason;
   };
   std::vector<KeptFile> kept;
+  // Files of the newest release that no game directory on Windows holds as
+  // listed (NamesLeftOut): not written, and what the disk has under their
+  // names stays. Code page names, each with why (in the code page).
+  struct LeftOutFile {
+    std::string local;
+    std::string why;
+  };
+  std::vector<LeftOutFile> leftOut;
   // Files of the newest release that an unverified run may not write: the
   // publisher's key and the record of accepted documents (IsTrustFile).
   std::vector<PlannedFile> refusedTrustFiles;
@@ -51,6 +59,6 @@ struct ManifestPlan {
 // launcher's own files are never written (IsLauncherOwned), nor, when
 // `verified` is false, the files its trust rests on. False with the reason
 // for a name that has no form in the code page or that leaves the game
-// directory (a drive).
+// directory (a drive). The names NamesLeftOut gives are left out.
 bool PlanManifestUpdate(const ReleaseManifest* installed, const ReleaseManifest& newest, bool verified,
                         const std::set<std::string>& repair, ManifestPlan& plan, std::string& problem);

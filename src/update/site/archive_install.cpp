@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
+#include <optional>
+
+#include "base/files/ox_path.h"
+#include "base/text/ox_unicode.h"
 
 #include "update/site/entry_conflicts.h"
 #include "update/site/failure_log.h"
 #include "update/site/game_files.h"
 #include "update/site/launcher_files.h"
 #include "update/site/launcher_program_entry.h"
+#include "update/site/release_names.h"
 #include "update/site/trust_files.h"
 #include "zip/zip_reader.h"
 #include "zip/zip_writer_pool.h"
@@ -28,6 +34,27 @@ std::int32_t OpenArchive(ZipReader& reader, const std::string& archive, ZipResul
 bool IsFolderEntry(const ZipEntry& entry) {
   return (entry.attributes & kAttributeDirectory) != 0 ||
          (!entry.name.empty() && (entry.name.back() == '/' || entry.name.back() == '\\'));
+}
+
+// The file entries among the first `chosen` that a launcher leaves out
+// (NamesLeftOut), by index, each with why in the code page. A name without
+// a native form is left to the refusal every other install gives it.
+std::map<std::int32_t, std::string> EntriesLeftOut(ZipReader& reader, std::int32_t chosen) {
+  std::vector<std::string> names;
+  std::vector<std::int32_t> indexes;
+  for (std::int32_t i = 0; i < chosen; ++i) {
+    ZipEntry entry;
+    if (reader.GetItem(i, entry) != ZipResult::Ok || IsFolderEntry(entry)) continue;
+    std::optional<std::string> name = ox_base::NativeName(entry.name);
+    if (!name) continue;
+    names.push_back(std::move(*name));
+    indexes.push_back(i);
+  }
+  std::map<std::int32_t, std::string> leftOut;
+  for (const LeftOutName& name : NamesLeftOut(names)) {
+    leftOut.emplace(indexes[name.index], ox_base::Utf8ToCodePage(name.why, ox_base::kLauncherCodePage));
+  }
+  return leftOut;
 }
 
 // A failed entry in words: what went wrong, and with which entry.
@@ -107,6 +134,7 @@ ArchiveInstallResult InstallArchive(const std::string& archive, const ArchiveIns
     ZipWriterPool writers(reader, how.writers ? how.writers : ZipWriterPool::ThreadsFor(chosen),
                           progress.extractedBytes, progress.cancelInstall);
     EntryConflicts conflicts;
+    const std::map<std::int32_t, std::string> leftOut = EntriesLeftOut(reader, chosen);
     for (std::int32_t i = 0; i < chosen; ++i) {
       if (progress.cancelInstall) {
         cancelled = true;
@@ -126,12 +154,19 @@ ArchiveInstallResult InstallArchive(const std::string& archive, const ArchiveIns
         install.refusal = entry.name + " would leave the game directory";
         continue;
       }
+      // Taken for every entry the transaction planned (EntriesToWrite), one
+      // skipped too, so that each later entry gets the name planned for it.
+      const std::string aside = how.asideName ? how.asideName() : std::string();
       if (!how.trustFilesAllowed && IsTrustFile(entry.name)) {
         LogFailure(entry.name, archive, kUnverifiedTrustFile);
         installed.skipped = true;
         continue;
       }
-      const std::string aside = how.asideName ? how.asideName() : std::string();
+      if (const auto why = leftOut.find(i); why != leftOut.end()) {
+        LogFailure(entry.name, archive, "not installed: its name " + why->second);
+        installed.skipped = true;
+        continue;
+      }
       writers.WaitFor(conflicts.Add(i, {entry.name, aside}));
       // The entry takes the place, and the spelling, of the file it
       // replaces, also when that file is moved aside first.

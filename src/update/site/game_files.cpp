@@ -105,7 +105,8 @@ FileMove MoveFileAside(const std::string& from, const std::string& to) {
   }
   FileMove move;
   if (rename.acrossFileSystems) {
-    move.moved = MoveAcrossFileSystems(ox_base::NativeFilesystemPath(source), ox_base::NativeFilesystemPath(destination));
+    move.moved =
+        MoveAcrossFileSystems(ox_base::NativeFilesystemPath(source), ox_base::NativeFilesystemPath(destination));
   } else {
     move.moved = rename.renamed;
     if (rename.held) move.heldBecause = rename.problem;

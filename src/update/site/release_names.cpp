@@ -60,30 +60,71 @@ std::string PartProblem(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> ReleaseNameProblems(const std::vector<std::string>& names) {
-  std::vector<std::string> problems;
-  // By their letter-case folded form: the files, and the folders above them.
-  std::map<std::string, std::string> files;
+namespace {
+
+// The folders above the names, by their letter-case folded form.
+std::map<std::string, std::string> FoldersOf(const std::vector<std::string>& names) {
   std::map<std::string, std::string> folders;
   for (const std::string& name : names) {
     for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
       folders.emplace(ox_base::FoldLetterCase(name.substr(0, slash)), name.substr(0, slash));
     }
   }
+  return folders;
+}
+
+// Why `name` is refused on its own or beside the folders; empty when it is
+// not.
+std::string NameProblem(const std::string& name, const std::map<std::string, std::string>& folders) {
+  if (!ox_base::NameFromNative(name)) return "has no form in the launcher's code page (GBK)";
+  if (std::string part = PartProblem(name); !part.empty()) return part;
+  if (const auto folder = folders.find(ox_base::FoldLetterCase(name)); folder != folders.end()) {
+    if (folder->second == name) return "is a folder of the release too";
+    return "differs from the folder " + folder->second + " only in letter case: one name on Windows";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<std::string> ReleaseNameProblems(const std::vector<std::string>& names) {
+  std::vector<std::string> problems;
+  const std::map<std::string, std::string> folders = FoldersOf(names);
+  std::map<std::string, std::string> files;
   for (const std::string& name : names) {
-    const std::string folded = ox_base::FoldLetterCase(name);
-    std::string why;
-    if (!ox_base::NameFromNative(name)) {
-      why = "has no form in the launcher's code page (GBK)";
-    } else if (const std::string part = PartProblem(name); !part.empty()) {
-      why = part;
-    } else if (const auto twin = files.find(folded); twin != files.end()) {
+    std::string why = NameProblem(name, folders);
+    const auto twin = files.find(ox_base::FoldLetterCase(name));
+    if (why.empty() && twin != files.end()) {
       why = "differs from " + twin->second + " only in letter case: one file on Windows";
-    } else if (const auto folder = folders.find(folded); folder != folders.end()) {
-      why = "differs from the folder " + folder->second + " only in letter case: one name on Windows";
     }
-    files.emplace(folded, name);
+    files.emplace(ox_base::FoldLetterCase(name), name);
     if (!why.empty()) problems.push_back(name + ": " + why);
   }
   return problems;
+}
+
+std::vector<LeftOutName> NamesLeftOut(const std::vector<std::string>& names) {
+  std::vector<LeftOutName> leftOut;
+  const std::map<std::string, std::string> folders = FoldersOf(names);
+  // From the last: of letter-case twins the last is written.
+  std::map<std::string, std::string> later;
+  for (std::size_t i = names.size(); i-- > 0;) {
+    std::string why = NameProblem(names[i], folders);
+    if (why.empty()) {
+      // The same name again is the same file anywhere: the last one wins.
+      const auto [twin, first] = later.emplace(ox_base::FoldLetterCase(names[i]), names[i]);
+      if (!first && twin->second != names[i]) {
+        why = "differs from " + twin->second + " only in letter case: one file on Windows, that one is written";
+      }
+    }
+    if (!why.empty()) leftOut.push_back({i, std::move(why)});
+  }
+  std::reverse(leftOut.begin(), leftOut.end());
+  return leftOut;
+}
+
+std::vector<LeftOutName> NamesLeftOut(const ReleaseManifest& manifest) {
+  std::vector<std::string> names;
+  for (const ManifestFile& file : manifest.files) names.push_back(file.name);
+  return NamesLeftOut(names);
 }
