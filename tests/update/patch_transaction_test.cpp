@@ -326,6 +326,26 @@ TEST_F(PatchRun, WhatAKilledInstallPlacedGoesBackIntoTheStage) {
   EXPECT_EQ(after, expected);
 }
 
+// The journal names each original's aside name before the install; an
+// entry skipped (a trust file of an unverified run, a name Windows cannot
+// hold) takes its name too, or every later original would sit where the
+// journal puts another file back from after a kill.
+TEST_F(PatchRun, AnEntrySkippedTakesTheAsideNameTheJournalPlannedForIt) {
+  dir.Write("client.zip", MakeOrderedZip({{"publisher.pub", "a key"}, {"NUL.txt", "x"}, {"readme.txt", "new"}}));
+  PatchTransaction run;
+  std::string problem;
+  ASSERT_TRUE(run.PlanArchive("client.zip", false, [this] { return MovedAsideName(state.renameCounter++); }, problem))
+      << problem;
+  ArchiveInstall how;
+  how.asideName = run.AsideNames();
+  const ArchiveInstallResult result = InstallArchive("client.zip", how, state.progress);
+  ASSERT_EQ(result.entries.size(), 3u);
+  EXPECT_EQ(result.entries[2].movedAsideAs, "tmpFile2");
+  EXPECT_NE(dir.Read("farLaunch.journal").find("move readme.txt tmpFile2 old"), std::string::npos)
+      << dir.Read("farLaunch.journal");
+  EXPECT_EQ(dir.Read("tmpFile2"), "readme 10");
+}
+
 // The transaction on its own, on what InstallArchive reports.
 TEST_F(PatchRun, RollingBackAnInstallRemovesWhatItWroteAndTheFoldersItMade) {
   before = Tree(dir.Path());
