@@ -99,6 +99,7 @@ int CfarLaunchDlg::OnInitDialog() {
   // The skin makes the bar full; the start shows it empty, as its label.
   SetProgress(window, 0);
 
+  EndIfGameDirectoryUnwritable();
   ReadLocalFiles();
   // Recorded before the worker starts: its write-back reads the flag.
   if (state_.ForceUpdateVersion != 1 && FileExists("QZ_game.pkg")) {
@@ -129,6 +130,23 @@ void CfarLaunchDlg::SkinControls() {
   for (const SkinButton& button : kButtons) {
     window.CreateSkinButton(button.id, button.rect, button.normal, button.pressed, button.hover);
   }
+}
+
+void CfarLaunchDlg::EndIfGameDirectoryUnwritable() {
+  std::string problem;
+  if (GameDirectoryWritable(problem)) return;
+  // farLaunch.log cannot be written there either: a console shows the line.
+  LogFailure("the game directory", "", "cannot be written (" + problem + "): no update can be installed");
+  platform::Shell& shell = platform_.GetShell();
+  const std::string& message = Text(LauncherText::GameDirectoryUnwritable);
+  if (!shell.CanStartElevated()) {
+    platform_.GetDialogs().ShowMessage(message);
+  } else if (platform_.GetDialogs().AskOkCancel(message + Text(LauncherText::AskRestartElevated))) {
+    const platform::StartResult restarted = shell.StartElevated(kLauncherProgram, state_.ends.restartParameters);
+    if (restarted) platform_.GetSystem().Exit(0);
+    LogFailure("the launcher as an administrator", "", restarted.problem);
+  }
+  platform_.GetSystem().Exit(state_.ends.failureExitCode);
 }
 
 void CfarLaunchDlg::ReadLocalFiles() {

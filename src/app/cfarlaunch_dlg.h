@@ -35,6 +35,10 @@ class CfarLaunchDlg : public platform::WindowEvents {
  private:
   void LayOutControls();
   void SkinControls();
+  // A game directory no file can be made in (installed under Program Files
+  // by an administrator) can get no update: the player is told what to do,
+  // and on Windows offered a start as an administrator.
+  void EndIfGameDirectoryUnwritable();
   void ReadLocalFiles();
   void ShowVersionLabels();
   void ShowLatestVersion();

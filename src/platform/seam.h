@@ -153,6 +153,14 @@ class Shell {
   virtual StartResult StartProgram(const std::string& program, const std::string& parameters) = 0;
   // Opens an address in the user's browser.
   virtual bool OpenInBrowser(const std::string& url) = 0;
+  // Whether a program can be started with an administrator's rights after
+  // the system asks the user (Windows' "runas"), and such a start.
+  virtual bool CanStartElevated() { return false; }
+  virtual StartResult StartElevated(const std::string& program, const std::string& parameters) {
+    (void)program;
+    (void)parameters;
+    return {false, "this system has no administrator prompt"};
+  }
 };
 
 class System {

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::array<const char*, static_cast<std::size_t>(LauncherText::FileHeld) + 1> kUtf8Texts = {
+constexpr std::array<const char*, static_cast<std::size_t>(LauncherText::AskRestartElevated) + 1> kUtf8Texts = {
     "雾港",
     "当前版本v",
     "最新版本v",
@@ -39,6 +39,9 @@ constexpr std::array<const char*, static_cast<std::size_t>(LauncherText::FileHel
     "正在安装更新，完成后启动游戏",
     // Followed by the file's name.
     "文件正被其他程序使用，请关闭游戏后重新更新：",
+    "游戏目录无法写入，请以管理员身份运行或将游戏安装到其他目录",
+    // After GameDirectoryUnwritable, where the system can ask for the rights.
+    "\n是否以管理员身份重新启动？",
 };
 
 }  // namespace

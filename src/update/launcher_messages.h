@@ -33,6 +33,8 @@ enum class LauncherText {
   ClientNotStarted,
   StatusLaunchParked,
   FileHeld,
+  GameDirectoryUnwritable,
+  AskRestartElevated,
 };
 
 // The text in the launcher's code page.

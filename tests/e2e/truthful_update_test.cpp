@@ -392,5 +392,27 @@ TEST_F(TruthfulUpdateOnOwnMounts, AVersionDocumentThatCannotBeSavedFailsTheUpdat
   EXPECT_EQ(game.InstalledVersion()["PackageCode"], "0001");
 }
 
+// A game directory no file can be made in (a folder under Program Files
+// that only administrators write, here mounted read-only) is said to be so
+// at the start, in words the player can act on, before anything is fetched.
+TEST_F(TruthfulUpdateOnOwnMounts, AGameDirectoryThatCannotBeWrittenIsSaidSoAtTheStart) {
+  Scenario scenario;
+  scenario.PrepareGame("servercfg.xml", /*withClient=*/true);
+  GameDirectory& game = scenario.Game();
+  const auto before = GameTree(game.Path());
+
+  const ProcessPlan plan = WithPrivateMounts(game.Launcher(kHeadless, scenario.Output("readonly.txt")),
+                                             "mount --bind . .\nmount -o remount,bind,ro .\ncd \"$PWD\"", "");
+  EXPECT_EQ(RunToEnd(plan, kPatience), 1);
+  const std::string output = ReadFile(scenario.Output("readonly.txt"));
+  EXPECT_NE(output.find("[Message] 游戏目录无法写入，请以管理员身份运行或将游戏安装到其他目录"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("the game directory: cannot be written (no file can be created beside it: Read-only file "
+                        "system): no update can be installed"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(GameTree(game.Path()), before);
+}
+
 }  // namespace
 }  // namespace e2e

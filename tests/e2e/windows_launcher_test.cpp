@@ -12,6 +12,7 @@
 #include <random>
 
 #include "e2e/e2e_harness.h"
+#include "e2e/private_mounts.h"
 #include "e2e/published_site.h"
 #include "e2e/server3_launch.h"
 #include "e2e/x_session.h"
@@ -446,6 +447,29 @@ TEST_F(WindowsLauncherEndToEnd, APatchWithNamesWindowsCannotHoldInstallsTheRestA
                      "data/readme.txt only in letter case"),
             std::string::npos)
       << log;
+}
+
+// A game folder the launcher cannot write (installed under Program Files by
+// an administrator; here mounted read-only) is said to be so at the start,
+// and a start as an administrator is offered (the console declines).
+TEST_F(WindowsLauncherEndToEnd, AnUnwritableGameFolderIsSaidSoAndAnAdministratorsStartOffered) {
+  const std::string unavailable = PrivateMountsUnavailable();
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  Publish(/*launcherUpdate=*/false);
+  PrepareGame(/*withClient=*/true);
+  const auto before = game_.GameFiles({});
+
+  const ProcessPlan plan = WithPrivateMounts(game_.WineLauncher(kHeadless, Output("readonly.txt")),
+                                             "mount --bind . .\nmount -o remount,bind,ro .\ncd \"$PWD\"", "");
+  EXPECT_EQ(RunToEnd(plan, kPatience), 1);
+  const std::string output = ReadFile(Output("readonly.txt"));
+  EXPECT_NE(output.find("[Question] 游戏目录无法写入，请以管理员身份运行或将游戏安装到其他目录"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("是否以管理员身份重新启动？ [OK/Cancel] -> Cancel"), std::string::npos) << output;
+  EXPECT_NE(output.find("the game directory: cannot be written (no file can be created beside it: Windows error"),
+            std::string::npos)
+      << output;
+  EXPECT_TRUE(game_.GameFiles({}) == before);
 }
 
 // One site for both platforms: the Windows launcher takes the Windows

@@ -23,6 +23,13 @@ std::unique_ptr<platform::System> MakeSystem(std::function<void()> beforeExit);
 bool StartGameProgram(const std::string& program, const std::string& parameters, unsigned codePage,
                       std::string& problem);
 
+// Whether programs can be started with an administrator's rights after the
+// system asks the user (Windows), and such a start of a program of the game
+// directory; false, with `problem`, when nothing starts.
+bool CanStartElevated();
+bool StartElevated(const std::string& program, const std::string& parameters, unsigned codePage,
+                   std::string& problem);
+
 // Hands an address (UTF-8) to the user's browser where there is a desktop
 // to show it on; true when there is none (the address was printed) or the
 // browser was asked.

@@ -31,6 +31,14 @@ bool StartGameProgram(const std::string& program, const std::string& parameters,
   return posix::StartGameProgram(program, parameters, codePage, problem);
 }
 
+// Linux has no prompt that lends a program an administrator's rights.
+bool CanStartElevated() { return false; }
+
+bool StartElevated(const std::string&, const std::string&, unsigned, std::string& problem) {
+  problem = "this system has no administrator prompt";
+  return false;
+}
+
 bool OpenAddress(const std::string& address) {
   if (!HasDisplay()) return true;
   std::string opener = posix::FindOnPath("xdg-open");

@@ -24,6 +24,13 @@ bool StartGameProgram(const std::string& program, const std::string& parameters,
   return windows_services::StartGameProgram(program, parameters, codePage, problem);
 }
 
+bool CanStartElevated() { return true; }
+
+bool StartElevated(const std::string& program, const std::string& parameters, unsigned codePage,
+                   std::string& problem) {
+  return windows_services::StartElevated(program, parameters, codePage, problem);
+}
+
 bool OpenAddress(const std::string& address) { return windows_services::OpenInDefaultBrowser(address); }
 
 }  // namespace frontends::console

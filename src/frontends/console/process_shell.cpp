@@ -14,6 +14,14 @@ platform::StartResult ProcessShell::StartProgram(const std::string& program, con
   return result;
 }
 
+bool ProcessShell::CanStartElevated() { return console::CanStartElevated(); }
+
+platform::StartResult ProcessShell::StartElevated(const std::string& program, const std::string& parameters) {
+  platform::StartResult result;
+  result.started = console::StartElevated(program, parameters, codePage_, result.problem);
+  return result;
+}
+
 bool ProcessShell::OpenInBrowser(const std::string& url) {
   std::string address = ox_base::CodePageToUtf8(url, codePage_);
   console_.PrintLine("[Browser] " + address);

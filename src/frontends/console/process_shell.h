@@ -20,6 +20,8 @@ class ProcessShell : public platform::Shell {
   // An empty parameter string adds no argument.
   platform::StartResult StartProgram(const std::string& program, const std::string& parameters) override;
   bool OpenInBrowser(const std::string& url) override;
+  bool CanStartElevated() override;
+  platform::StartResult StartElevated(const std::string& program, const std::string& parameters) override;
 
  private:
   Console& console_;

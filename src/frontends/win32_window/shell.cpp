@@ -13,6 +13,12 @@ platform::StartResult Win32Shell::StartProgram(const std::string& program, const
   return result;
 }
 
+platform::StartResult Win32Shell::StartElevated(const std::string& program, const std::string& parameters) {
+  platform::StartResult result;
+  result.started = windows_services::StartElevated(program, parameters, ox_base::kLauncherCodePage, result.problem);
+  return result;
+}
+
 bool Win32Shell::OpenInBrowser(const std::string& url) {
   return windows_services::OpenInDefaultBrowser(ox_base::CodePageToUtf8(url, ox_base::kLauncherCodePage));
 }

@@ -9,6 +9,8 @@ class Win32Shell : public platform::Shell {
  public:
   platform::StartResult StartProgram(const std::string& program, const std::string& parameters) override;
   bool OpenInBrowser(const std::string& url) override;
+  bool CanStartElevated() override { return true; }
+  platform::StartResult StartElevated(const std::string& program, const std::string& parameters) override;
 };
 
 }  // namespace frontends::win32_window

@@ -1,6 +1,7 @@
 #include "frontends/windows_services/program_start.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <vector>
@@ -61,6 +62,25 @@ class InheritedHandles {
   LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
 };
 
+// The full path of a program of the game directory; empty, with `problem`,
+// when it has none.
+std::wstring FullPathOf(const std::string& program, std::string& problem) {
+  const std::string path = ox_base::NativePath(program);
+  if (path.empty()) {
+    problem = "no program name";
+    return {};
+  }
+  std::wstring relative = ox_base::WideFromUtf8(path);
+  std::replace(relative.begin(), relative.end(), L'/', L'\\');
+  wchar_t full[MAX_PATH * 4];
+  const DWORD length = GetFullPathNameW(relative.c_str(), MAX_PATH * 4, full, nullptr);
+  if (length == 0 || length >= MAX_PATH * 4) {
+    problem = path + " has no full path (" + ox_base::WindowsErrorText(GetLastError()) + ")";
+    return {};
+  }
+  return std::wstring(full, length);
+}
+
 }  // namespace
 
 std::wstring CommandLineOf(const std::wstring& program, const std::wstring& parameters) {
@@ -69,22 +89,31 @@ std::wstring CommandLineOf(const std::wstring& program, const std::wstring& para
   return line;
 }
 
+bool StartElevated(const std::string& program, const std::string& parameters, unsigned codePage,
+                   std::string& problem) {
+  const std::wstring application = FullPathOf(program, problem);
+  if (application.empty()) return false;
+  const std::wstring arguments = ox_base::WideFromUtf8(ox_base::CodePageToUtf8(parameters, codePage));
+  SHELLEXECUTEINFOW start{};
+  start.cbSize = sizeof start;
+  start.fMask = SEE_MASK_NOASYNC;
+  start.lpVerb = L"runas";
+  start.lpFile = application.c_str();
+  start.lpParameters = arguments.empty() ? nullptr : arguments.c_str();
+  start.nShow = SW_SHOWNORMAL;
+  if (!ShellExecuteExW(&start)) {
+    problem = program + " could not be started as an administrator (" + ox_base::WindowsErrorText(GetLastError()) +
+              ")";
+    return false;
+  }
+  return true;
+}
+
 bool StartGameProgram(const std::string& program, const std::string& parameters, unsigned codePage,
                       std::string& problem) {
+  const std::wstring application = FullPathOf(program, problem);
+  if (application.empty()) return false;
   const std::string path = ox_base::NativePath(program);
-  if (path.empty()) {
-    problem = "no program name";
-    return false;
-  }
-  std::wstring relative = ox_base::WideFromUtf8(path);
-  std::replace(relative.begin(), relative.end(), L'/', L'\\');
-  wchar_t full[MAX_PATH * 4];
-  const DWORD length = GetFullPathNameW(relative.c_str(), MAX_PATH * 4, full, nullptr);
-  if (length == 0 || length >= MAX_PATH * 4) {
-    problem = path + " has no full path (" + ox_base::WindowsErrorText(GetLastError()) + ")";
-    return false;
-  }
-  const std::wstring application(full, length);
   std::wstring commandLine =
       CommandLineOf(application, ox_base::WideFromUtf8(ox_base::CodePageToUtf8(parameters, codePage)));
 

@@ -20,4 +20,10 @@ std::wstring CommandLineOf(const std::wstring& program, const std::wstring& para
 bool StartGameProgram(const std::string& program, const std::string& parameters, unsigned codePage,
                       std::string& problem);
 
+// Starts `program` as StartGameProgram does, but through the shell's
+// "runas": Windows asks the user to let it run as an administrator. False,
+// with `problem`, when it does not start (the user declined, for one).
+bool StartElevated(const std::string& program, const std::string& parameters, unsigned codePage,
+                   std::string& problem);
+
 }  // namespace frontends::windows_services

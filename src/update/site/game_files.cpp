@@ -9,6 +9,7 @@
 
 #include "base/init/ox_base.h"
 #include "base/files/ox_file.h"
+#include "base/files/ox_atomic_save.h"
 #include "base/files/ox_path.h"
 #include "base/files/ox_rename.h"
 
@@ -112,6 +113,13 @@ FileMove MoveFileAside(const std::string& from, const std::string& to) {
     if (rename.held) move.heldBecause = rename.problem;
   }
   return move;
+}
+
+bool GameDirectoryWritable(std::string& problem) {
+  if (!ox_base::SaveAtomically(ox_base::NativePath(kWritableProbe), "", false, problem)) return false;
+  std::error_code ignored;
+  fs::remove(PathOnDisk(kWritableProbe), ignored);
+  return true;
 }
 
 std::string HeldOpenReason(const std::string& name, const FileMove& move) {

@@ -45,6 +45,9 @@ constexpr char kItemDownloadPrefix[] = "farLaunch.download.";
 // keeps a running program's file) waits under this name + N for a later
 // start (SetAsideForLaterRemoval).
 constexpr char kLeftoverPrefix[] = "farLaunch.leftover.";
+// Made and removed at once at the start, to learn whether the game
+// directory can be written (GameDirectoryWritable).
+constexpr char kWritableProbe[] = "farLaunch.probe";
 // Where a game directory keeps its bucket of a staged rollout.
 constexpr char kRolloutBucketFile[] = "farLaunch.bucket";
 // Where an update straight to the newest release keeps what it fetched
@@ -110,6 +113,10 @@ bool IsInsideGameDirectory(const std::string& name);
 std::vector<std::string> MissingDirectoriesOf(const std::string& name);
 
 bool DirectoryExists(const std::string& path);
+
+// False, with the system's reason, when no file can be made in the game
+// directory (a folder under Program Files that only administrators write).
+bool GameDirectoryWritable(std::string& problem);
 
 // The file `name` denotes (letter case as on disk), for std::filesystem.
 std::filesystem::path PathOnDisk(const std::string& name);

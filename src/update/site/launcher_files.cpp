@@ -52,6 +52,7 @@ const LauncherFile kLauncherFiles[] = {
     {kItemDownloadPrefix, Role::Temporary, Suffix::Any, CleanUp::Never},
     {"tmpFile", Role::Temporary, Suffix::Digits, CleanUp::Never},
     {kLeftoverPrefix, Role::Temporary, Suffix::Digits, CleanUp::Never},
+    {kWritableProbe, Role::Temporary, Suffix::None, CleanUp::Always},
     {kLauncherAsideName, Role::Temporary, Suffix::None, CleanUp::Never},
     {kSigningTimeRecord, Role::State, Suffix::None, CleanUp::Never},
     {kFailureLogName, Role::State, Suffix::Any, CleanUp::Never},
