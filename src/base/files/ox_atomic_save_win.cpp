@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/files/ox_atomic_save.h"
+#include "base/files/ox_file_api_path_win.h"
 #include "base/text/ox_wide_text_win.h"
 #include "base/diagnostics/ox_windows_error_win.h"
 
@@ -33,7 +34,7 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
 }  // namespace
 
 bool SaveAtomically(const std::string& path, const std::string& bytes, bool force, std::string& reason) {
-  const std::wstring target = WideFromUtf8(path);
+  const std::wstring target = FileApiPath(path);
   if (target.empty()) {
     reason = "its name has no form on this system";
     return false;

@@ -10,13 +10,14 @@
 #include "base/files/ox_native_file.h"
 #include "base/files/ox_path.h"
 #include "base/files/ox_tree_removal.h"
+#include "base/files/ox_file_api_path_win.h"
 #include "base/text/ox_wide_text_win.h"
 #include "base/files/ox_wildcard.h"
 
 namespace ox_base {
 namespace {
 
-std::wstring WidePath(const std::string& path) { return WideFromUtf8(NativePath(path)); }
+std::wstring WidePath(const std::string& path) { return FileApiPath(NativePath(path)); }
 
 bool ReadAttributes(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
   const std::wstring wide = WidePath(path);
@@ -49,14 +50,14 @@ HANDLE OpenForWriting(const std::wstring& wide, unsigned flags, bool& created) {
 }  // namespace
 
 std::FILE* OpenNativeForReading(const std::string& native) {
-  const std::wstring wide = WideFromUtf8(native);
+  const std::wstring wide = FileApiPath(native);
   const DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
   return _wfopen(wide.c_str(), L"rb");
 }
 
 std::FILE* OpenNativeForWriting(const std::string& native, unsigned flags, bool& refusedAsExisting) {
-  const std::wstring wide = WideFromUtf8(native);
+  const std::wstring wide = FileApiPath(native);
   bool created = false;
   HANDLE handle = wide.empty() ? INVALID_HANDLE_VALUE : OpenForWriting(wide, flags, created);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -137,7 +138,7 @@ bool OxFileAnsi::MakeDirectory(const std::string& path, bool tree) {
 
 bool OxFileAnsi::DeleteDirectory(const std::string& path, bool mustExist, bool tree) {
   const std::string native = NativePath(path);
-  const std::wstring wide = WideFromUtf8(native);
+  const std::wstring wide = FileApiPath(native);
   if (wide.empty()) return false;
   if (GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) return IsMissing(GetLastError()) && !mustExist;
   return tree ? RemoveTree(native) : RemoveDirectoryW(wide.c_str()) != 0;
@@ -151,7 +152,7 @@ void OxFileAnsi::FindFiles(std::vector<std::string>& list, const std::string& pa
   std::string folder, last;
   if (!SplitFindPattern(pattern, folder, last)) return;
   WIN32_FIND_DATAW entry;
-  HANDLE search = FindFirstFileExW(WideFromUtf8(folder + "*").c_str(), FindExInfoBasic, &entry,
+  HANDLE search = FindFirstFileExW(FileApiPath(folder + "*").c_str(), FindExInfoBasic, &entry,
                                    FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return;
   do {

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "base/files/ox_file_handle.h"
+#include "base/files/ox_file_api_path_win.h"
 #include "base/text/ox_wide_text_win.h"
 
 namespace ox_base {
 
 FileHandle FileHandle::Open(const std::string& path, const char* mode) {
   const std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));  // ASCII letters only
-  return FileHandle(_wfopen(WideFromUtf8(path).c_str(), wideMode.c_str()));
+  return FileHandle(_wfopen(FileApiPath(path).c_str(), wideMode.c_str()));
 }
 
 std::size_t FileHandle::ReadAt(std::int64_t position, void* data, std::size_t size) const {

@@ -2,13 +2,14 @@
 
 #include <windows.h>
 
+#include "base/files/ox_file_api_path_win.h"
 #include "base/text/ox_wide_text_win.h"
 
 namespace ox_base {
 
 bool FlushFile(const std::string& path) {
   // FlushFileBuffers needs a handle opened for writing.
-  const HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE,
+  const HANDLE file = CreateFileW(FileApiPath(path).c_str(), GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/files/ox_large_file.h"
+#include "base/files/ox_file_api_path_win.h"
 #include "base/text/ox_wide_text_win.h"
 
 namespace ox_base {
@@ -21,7 +22,7 @@ constexpr std::size_t kLargestRead = std::size_t{1} << 30;
 }  // namespace
 
 bool ReadLargeFile(const std::string& native, std::uint64_t largest, FileBytes& bytes) {
-  const std::wstring wide = WideFromUtf8(native);
+  const std::wstring wide = FileApiPath(native);
   if (wide.empty()) return false;
   const Handle file{CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "base/files/ox_output_file.h"
+#include "base/files/ox_file_api_path_win.h"
 #include "base/text/ox_wide_text_win.h"
 
 namespace ox_base {
@@ -34,7 +35,7 @@ void SetReadOnly(int descriptor, bool readOnly) {
 }  // namespace
 
 OutputFile OutputFile::Create(const std::string& path, std::string& problem) {
-  const std::wstring wide = WideFromUtf8(path);
+  const std::wstring wide = FileApiPath(path);
   if (wide.empty()) {
     problem = SystemError(EINVAL);
     return OutputFile();

@@ -3,13 +3,14 @@
 #include <windows.h>
 
 #include "base/diagnostics/ox_windows_error_win.h"
+#include "base/files/ox_file_api_path_win.h"
 #include "base/text/ox_wide_text_win.h"
 
 namespace ox_base {
 
 OxRenameResult RenameFile(const std::string& from, const std::string& to) {
   OxRenameResult result;
-  result.renamed = MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(),
+  result.renamed = MoveFileExW(FileApiPath(from).c_str(), FileApiPath(to).c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != 0;
   if (!result.renamed) {
     const DWORD error = GetLastError();

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "base/files/ox_tree_removal.h"
+#include "base/files/ox_file_api_path_win.h"
 #include "base/text/ox_wide_text_win.h"
 
 namespace ox_base {
@@ -38,7 +39,7 @@ bool EmptyDirectory(const std::wstring& directory) {
 }  // namespace
 
 bool RemoveTree(const std::string& path) {
-  std::wstring wide = WideFromUtf8(path);
+  std::wstring wide = FileApiPath(path);
   while (wide.size() > 1 && (wide.back() == L'/' || wide.back() == L'\\')) wide.pop_back();
   const DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
