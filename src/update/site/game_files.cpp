@@ -116,7 +116,8 @@ FileMove MoveFileAside(const std::string& from, const std::string& to) {
 }
 
 bool GameDirectoryWritable(std::string& problem) {
-  if (!ox_base::SaveAtomically(ox_base::NativePath(kWritableProbe), "", false, problem)) return false;
+  // Forced: a probe some tool left read-only says nothing of the folder.
+  if (!ox_base::SaveAtomically(ox_base::NativePath(kWritableProbe), "", true, problem)) return false;
   std::error_code ignored;
   fs::remove(PathOnDisk(kWritableProbe), ignored);
   return true;
