@@ -48,12 +48,7 @@ ArchiveInstallResult PlaceIntoRun(LauncherState& state, const std::string& downl
     const std::string aside = FreeAsideName(state.renameCounter);
     if (!run.PlanFile(name, aside, result.reason)) return result;
     const FileMove original = MoveFileAside(name, aside);
-    if (!original.heldBecause.empty()) {
-      result.outcome = ArchiveOutcome::Incomplete;
-      result.reason = HeldOpenReason(name, original);
-      result.heldFile = name;
-      return result;
-    }
+    if (!original.heldBecause.empty()) return HeldOpen(name, original);
     if (!MoveFileAside(downloaded, name)) {
       result.outcome = ArchiveOutcome::Incomplete;
       result.reason = "the download cannot take the place of " + name;

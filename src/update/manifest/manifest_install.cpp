@@ -90,13 +90,6 @@ ArchiveInstallResult Failed(std::string problem) {
   return result;
 }
 
-// The install stops at a file another program holds open.
-ArchiveInstallResult HeldOpen(const std::string& name, const FileMove& move) {
-  ArchiveInstallResult result = Failed(HeldOpenReason(name, move));
-  result.heldFile = name;
-  return result;
-}
-
 bool Place(const Placement& placement, const std::string& aside, ArchiveInstallResult& failure) {
   std::error_code error;
   const fs::path target = PathOnDisk(placement.target);

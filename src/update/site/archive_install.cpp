@@ -213,6 +213,14 @@ ArchiveInstallResult InstallArchive(const std::string& archive, const ArchiveIns
   return result;
 }
 
+ArchiveInstallResult HeldOpen(const std::string& name, const FileMove& move) {
+  ArchiveInstallResult result;
+  result.outcome = ArchiveOutcome::Incomplete;
+  result.reason = HeldOpenReason(name, move);
+  result.heldFile = name;
+  return result;
+}
+
 std::vector<std::string> EntriesToWrite(const std::string& archive, bool firstEntryOnly) {
   ZipReader reader;
   ZipResult opened = ZipResult::Ok;

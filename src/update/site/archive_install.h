@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "update/site/game_files.h"
 #include "update/site/installed_entry.h"
 #include "update/site/update_progress.h"
 
@@ -71,6 +72,10 @@ struct ArchiveInstallResult {
 };
 
 ArchiveInstallResult InstallArchive(const std::string& archive, const ArchiveInstall& how, UpdateProgress& progress);
+
+// The outcome of an install that stopped at `name`, which another program
+// holds open (`move` says why).
+ArchiveInstallResult HeldOpen(const std::string& name, const FileMove& move);
 
 // The stored names of the entries an install with `firstEntryOnly` writes
 // (and asks an aside name for), in archive order; empty when the archive

@@ -58,10 +58,6 @@ std::string PartProblem(const std::string& name) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The folders above the names, by their letter-case folded form.
 std::map<std::string, std::string> FoldersOf(const std::vector<std::string>& names) {
   std::map<std::string, std::string> folders;
